@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CSwarmApp.h"
 #include "CommandLine.h"
 
