@@ -49,11 +49,17 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::Run(int threads, Task task, void* context)
 {
+    Post(threads, task, context);
+}
+
+// Run's work; returns the job's entry as it was closed (0 when no helper was asked).
+std::uint64_t WorkerPool::Post(int threads, Task task, void* context)
+{
     if (threads > MaxThreads())
         threads = MaxThreads();
     if (threads <= 1) {
         task(context, 0);
-        return;
+        return 0;
     }
     std::uint64_t generation;
     {
@@ -63,6 +69,7 @@ void WorkerPool::Run(int threads, Task task, void* context)
         m_threads = threads;
         generation = m_generation.load(std::memory_order_relaxed) + 1;
         m_entry.store(generation << 32, std::memory_order_relaxed);
+        m_left.store(generation << 32, std::memory_order_relaxed);
         m_generation.store(generation, std::memory_order_release);
     }
     m_wake.notify_all();
@@ -70,7 +77,22 @@ void WorkerPool::Run(int threads, Task task, void* context)
     // Close the job: a helper that has not joined by now stays out. The task
     // is done once the calling thread's part returns (see Run in the header);
     // helpers still inside finish on their own.
-    m_entry.fetch_or(kClosed, std::memory_order_acq_rel);
+    return m_entry.fetch_or(kClosed, std::memory_order_acq_rel);
+}
+
+void WorkerPool::RunAndWait(int threads, Task task, void* context)
+{
+    // The helpers that joined are counted in the entry, and no other joins.
+    const std::uint64_t entry = Post(threads, task, context);
+    const std::uint64_t done = entry & ~kClosed;
+    if (entry == 0)
+        return;
+    for (int k = 0; m_left.load(std::memory_order_acquire) != done; ++k) {
+        if (k < 4000)
+            CpuRelax();
+        else
+            std::this_thread::yield();
+    }
 }
 
 void WorkerPool::Quiesce()
@@ -115,12 +137,24 @@ void WorkerPool::HelperLoop(int thread)
         m_inside.fetch_add(1, std::memory_order_acq_rel);
         if (thread < threads && Join(seen)) {
             task(context, thread);
+            Leave(seen);
             // When another program keeps a core busy, the calling thread may be
             // waiting for this core to finish the job: it gets it now rather
             // than after this thread's polling.
             std::this_thread::yield();
         }
         m_inside.fetch_sub(1, std::memory_order_acq_rel);
+    }
+}
+
+// Counts a helper out of job `generation`'s task, unless a newer job has begun
+// (whose caller waits only for its own helpers).
+void WorkerPool::Leave(std::uint64_t generation)
+{
+    std::uint64_t left = m_left.load(std::memory_order_relaxed);
+    while ((left >> 32) == (generation & 0xFFFFFFFFu)) {
+        if (m_left.compare_exchange_weak(left, left + 1, std::memory_order_release, std::memory_order_relaxed))
+            return;
     }
 }
 

@@ -37,13 +37,21 @@ public:
     // from doing harm (see TileBoard.h).
     void Run(int threads, Task task, void* context);
 
+    // As Run, but returns only once every helper that took part has left the
+    // task, so the context may go then: for work that threads share in parts
+    // that each is taken by one thread and done whole. A helper that loses its
+    // core inside its part holds up the call, so the parts should be small.
+    void RunAndWait(int threads, Task task, void* context);
+
     // Waits until no helper is inside a task: before a task's context goes.
     void Quiesce();
 
 private:
+    std::uint64_t Post(int threads, Task task, void* context);
     void HelperLoop(int thread);
     // Takes part in job `generation` unless it is closed already.
     bool Join(std::uint64_t generation);
+    void Leave(std::uint64_t generation);
 
     std::vector<std::thread> m_helpers;
     std::mutex m_mutex;
@@ -53,6 +61,9 @@ private:
     // and the number of helpers that took part in the low half.
     std::atomic<std::uint64_t> m_entry{0};
     std::atomic<int> m_inside{0}; // helpers inside a task, or about to join one
+    // The generation of the current job in the high half, and the number of its
+    // helpers that have left its task in the low half.
+    std::atomic<std::uint64_t> m_left{0};
     Task m_task = nullptr;
     void* m_context = nullptr;
     int m_threads = 0;
