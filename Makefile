@@ -102,7 +102,7 @@ sanitize: deps
 
 # The simulation tests (the step kernels and the worker pool with two threads)
 # under ThreadSanitizer.
-TSAN_TARGETS := driftmote-sim-tests driftmote-session-tests driftmote-snapshot-tests driftmote-fast-tests
+TSAN_TARGETS := driftmote-sim-tests driftmote-session-tests driftmote-snapshot-tests driftmote-fast-tests driftmote-render-tests
 tsan: deps
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TARGETS)

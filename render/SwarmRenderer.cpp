@@ -97,16 +97,17 @@ void FillRect(PixelBuffer& target, long long x0, long long y0, long long x1, lon
 }
 
 // The canvas's grey area and its frame, `rim` device pixels wide along the edges
-// of the canvas's device area, where they fall inside the pixels.
-void FillBackground(PixelBuffer& target, DeviceExtent device, int rim)
+// of the canvas's device area, where they fall inside the pixels; the pixels'
+// first row is the picture's row `top`.
+void FillBackground(PixelBuffer& target, DeviceExtent device, int rim, long long top)
 {
     FillRect(target, 0, 0, target.width, target.height, kCanvasBackground);
     const long long w = device.width;
     const long long h = device.height;
-    FillRect(target, 0, 0, w, rim, kBlack);
-    FillRect(target, 0, h - rim, w, h, kBlack);
-    FillRect(target, 0, 0, rim, h, kBlack);
-    FillRect(target, w - rim, 0, w, h, kBlack);
+    FillRect(target, 0, -top, w, rim - top, kBlack);
+    FillRect(target, 0, h - rim - top, w, h - top, kBlack);
+    FillRect(target, 0, -top, rim, h - top, kBlack);
+    FillRect(target, w - rim, -top, w, h - top, kBlack);
 }
 
 // Copies a disc's row of n pixels: in copies of four pixels, the last of them
@@ -184,18 +185,28 @@ void RenderSwarm(PixelBuffer& target, const Particle* particles, int count, int 
 void RenderSwarm(PixelBuffer& target, const CanvasView& canvas, const Particle* particles, int count, int hover,
                  int drag, int dotSize)
 {
-    if (target.IsEmpty())
+    RenderSwarmRows(target, canvas, particles, count, hover, drag, dotSize, 0, target.height);
+}
+
+void RenderSwarmRows(PixelBuffer& target, const CanvasView& canvas, const Particle* particles, int count, int hover,
+                     int drag, int dotSize, int top, int bottom)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, target.height);
+    if (target.IsEmpty() || bottom <= top)
         return;
+    PixelBuffer rows{target.width, bottom - top, target.stride, target.Row(top)};
     const DiscShape disc = DiscAt(dotSize, canvas.ratio);
-    FillBackground(target, DeviceSize(canvas), disc.rim);
+    FillBackground(rows, DeviceSize(canvas), disc.rim, top);
     const SpriteCache& sprites = Sprites(dotSize, canvas.ratio);
     const float sx = CanvasScale(canvas.width, dotSize);
     const float sy = CanvasScale(canvas.height, dotSize);
     for (int i = 0; i < count; ++i) {
         const DiscPixel corner = DiscCorner(particles[i].x, particles[i].y, sx, sy);
         const int x = DevicePixel(corner.x, canvas.ratio);
-        const int y = DevicePixel(corner.y, canvas.ratio);
-        if (DiscVisible(x, y, disc.side, target))
-            CopySprite(target, (i == hover || i == drag) ? sprites.highlighted : sprites.normal, x, y, disc.side);
+        const long long y = static_cast<long long>(DevicePixel(corner.y, canvas.ratio)) - top;
+        if (y < rows.height && y + disc.side > 0 && DiscVisible(x, 0, disc.side, rows))
+            CopySprite(rows, (i == hover || i == drag) ? sprites.highlighted : sprites.normal, x,
+                       static_cast<int>(y), disc.side);
     }
 }

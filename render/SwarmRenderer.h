@@ -65,5 +65,10 @@ DiscShape DiscAt(int dotSize, double ratio);
 void RenderSwarm(PixelBuffer& target, const CanvasView& canvas, const Particle* particles, int count, int hover,
                  int drag, int dotSize);
 
+// The same picture, but only its rows top .. bottom - 1 (cut to the pixels); the
+// other rows are left as they are. Bands drawn apart make the whole picture.
+void RenderSwarmRows(PixelBuffer& target, const CanvasView& canvas, const Particle* particles, int count, int hover,
+                     int drag, int dotSize, int top, int bottom);
+
 // The whole of the pixels as the canvas, at ratio 1.
 void RenderSwarm(PixelBuffer& target, const Particle* particles, int count, int hover, int drag, int dotSize);

@@ -2,6 +2,8 @@
 #include "SwarmRenderer.h"
 
 #include "CanvasMapping.h"
+#include "SwarmRendererThreads.h"
+#include "WorkerPool.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,48 @@ TEST(SwarmRenderer, PixelsSmallerThanTheCanvasShowItsTopLeftPart)
                 }
                 ASSERT_EQ(Pixel(wider, x, y), x < width ? expected : 0xff123456u) << x << ", " << y;
             }
+    }
+}
+
+// The picture in bands: drawn apart, band by band, whatever the rows where they
+// meet (in the frame's top line, through discs, the last row), and by four
+// threads at once, each band the same pixels as the whole; rows outside a band
+// stay as they were. The canvas is large enough to be drawn on threads.
+TEST(SwarmRenderer, BandsAndThreadsDrawTheWholePicture)
+{
+    const std::vector<Particle> particles = Swarm(11, 600);
+    const int count = static_cast<int>(particles.size());
+    WorkerPool four(3);
+    constexpr std::uint32_t kUntouched = 0xff123456u;
+    for (const double ratio : {1.0, 1.5}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+        const CanvasView canvas{800, 700, ratio};
+        const DeviceExtent size = DeviceSize(canvas);
+        PixelImage whole(size.width, size.height);
+        RenderSwarm(whole.View(), canvas, particles.data(), count, 3, 8, kDotSize);
+        const auto same = [&](const PixelImage& image, int top, int bottom) {
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x)
+                    if (Pixel(image, x, y) != (y >= top && y < bottom ? Pixel(whole, x, y) : kUntouched))
+                        return testing::AssertionFailure() << "pixel " << x << ", " << y;
+            return testing::AssertionSuccess();
+        };
+        const int h = size.height;
+        const int bands[][3] = {{0, 1, h}, {0, 345, h}, {0, h - 1, h}, {0, 0, h}, {5, 9, 9}, {h - 7, h, h + 40}};
+        for (const auto& [top, middle, bottom] : bands) {
+            SCOPED_TRACE(testing::Message() << "bands " << top << ", " << middle << ", " << bottom);
+            PixelImage image(size.width, size.height);
+            std::fill(image.View().pixels, image.View().pixels + size.width * h, kUntouched);
+            RenderSwarmRows(image.View(), canvas, particles.data(), count, 3, 8, kDotSize, top, middle);
+            RenderSwarmRows(image.View(), canvas, particles.data(), count, 3, 8, kDotSize, middle, bottom);
+            EXPECT_TRUE(same(image, top, std::min(bottom, h)));
+        }
+        for (int run = 0; run < 4; ++run) {
+            PixelImage image(size.width, size.height);
+            std::fill(image.View().pixels, image.View().pixels + size.width * h, kUntouched);
+            RenderSwarmOnThreads(4, image.View(), canvas, particles.data(), count, 3, 8, kDotSize, &four);
+            EXPECT_TRUE(same(image, 0, h)) << "run " << run;
+        }
     }
 }
 
