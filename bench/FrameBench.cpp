@@ -6,7 +6,7 @@
 // BM_PacedFrame adds the window's pause between frames.
 
 #include "FastStep.h"
-#include "SwarmRenderer.h"
+#include "SwarmRendererThreads.h"
 #include "SwarmSession.h"
 
 #include <benchmark/benchmark.h>
@@ -39,10 +39,12 @@ SwarmSession& SessionOf(benchmark::State& state)
     return session;
 }
 
+// As the window draws: on the threads of the last step.
 void Draw(PixelBuffer& buffer, const SwarmSession& session)
 {
     const ParticleSystem& particles = session.Particles();
-    RenderSwarm(buffer, particles.m_pCur, particles.m_nCount, session.Hover(), session.Drag(), kDotSize);
+    RenderSwarmOnThreads(session.DrawThreads(), buffer, CanvasView{buffer.width, buffer.height, 1.0},
+                         particles.m_pCur, particles.m_nCount, session.Hover(), session.Drag(), kDotSize);
 }
 
 void BM_Frame(benchmark::State& state)
@@ -106,6 +108,22 @@ void BM_RenderOnly(benchmark::State& state)
         Draw(buffer.View(), session);
 }
 BENCHMARK(BM_RenderOnly)->Arg(67)->Arg(350)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// The drawing of 1000 particles on a canvas of range 1 x range 2 pixels, on
+// range 3 threads: what a window drawn on all threads gains, by its size.
+void BM_RenderThreads(benchmark::State& state)
+{
+    const SwarmSession& session = SessionOf(state);
+    PixelImage image(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    PixelBuffer& buffer = image.View();
+    const ParticleSystem& particles = session.Particles();
+    for (auto _ : state)
+        RenderSwarmOnThreads(static_cast<int>(state.range(3)), buffer, CanvasView{buffer.width, buffer.height, 1.0},
+                             particles.m_pCur, particles.m_nCount, -1, -1, kDotSize);
+}
+BENCHMARK(BM_RenderThreads)
+    ->ArgsProduct({{1000}, {kCanvasWidth, 1920}, {kCanvasHeight, 1080}, {1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "SwarmSession.h"
 
 #include "AtomicFile.h"
+#include "FastStep.h"
 #include "RandomUnit.h"
 #include "SnapshotFile.h"
 #include "SnapshotState.h"
@@ -108,6 +109,11 @@ bool SwarmSession::Frame()
         return false;
     HoldDrag();
     return true;
+}
+
+int SwarmSession::DrawThreads() const
+{
+    return ThreadsOfLastStep(m_particles.m_pScratch);
 }
 
 bool SwarmSession::StepOneFrame()

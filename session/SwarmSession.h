@@ -87,6 +87,9 @@ public:
     bool Paused() const { return m_bPaused; }
     int Hover() const { return m_nHover; }
     int Drag() const { return m_nDrag; }
+    // The threads that may draw the swarm: those of the last step, which takes
+    // more than one only while they pay, so while the other cores are free.
+    int DrawThreads() const;
     float MouseX() const { return m_fMouseX; }
     float MouseY() const { return m_fMouseY; }
 

@@ -10,7 +10,7 @@
 #include "RunStateDisplay.h"
 #include "SwarmCanvas.h"
 #include "SwarmParams.h"
-#include "SwarmRenderer.h"
+#include "SwarmRendererThreads.h"
 #include "TemplateBuilder.h"
 #include "WindowMenu.h"
 #include "WindowTexts.h"
@@ -406,8 +406,8 @@ void CSwarmDlg::Render()
     }
 
     const ParticleSystem& particles = m_session.Particles();
-    RenderSwarm(m_backBuffer.Pixels(), m_canvas->View(), particles.m_pCur, particles.m_nCount, m_session.Hover(),
-                m_session.Drag(), m_nDotSize);
+    RenderSwarmOnThreads(m_session.DrawThreads(), m_backBuffer.Pixels(), m_canvas->View(), particles.m_pCur,
+                         particles.m_nCount, m_session.Hover(), m_session.Drag(), m_nDotSize);
     m_canvas->ShowBuffer(&m_backBuffer.Image());
     // A recording takes the new picture if its 60th of a second has none yet.
     OfferRecordingPicture();

@@ -5,6 +5,7 @@
 #include "DialogAnchors.h"
 #include "PointerMath.h"
 #include "Resource.h"
+#include "SwarmRendererThreads.h"
 #include "WideText.h"
 #include "WindowMenu.h"
 #include "WindowTexts.h"
@@ -454,8 +455,8 @@ void CSwarmDlg::Render()
         return;
     PixelBuffer pixels{m_backBuffer.Width(), m_backBuffer.Height(), m_backBuffer.Width(), m_backBuffer.Pixels()};
     const ParticleSystem& particles = m_session.Particles();
-    RenderSwarm(pixels, View(), particles.m_pCur, particles.m_nCount, m_session.Hover(), m_session.Drag(),
-                m_nDotSize);
+    RenderSwarmOnThreads(m_session.DrawThreads(), pixels, View(), particles.m_pCur, particles.m_nCount,
+                         m_session.Hover(), m_session.Drag(), m_nDotSize);
     const HDC dc = GetDC(m_canvas);
     m_backBuffer.CopyTo(dc);
     ReleaseDC(m_canvas, dc);
