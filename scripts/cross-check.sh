@@ -44,8 +44,13 @@ fi
 # Forcing a vector kernel by name is an x86-64 matter. The two largest comparisons
 # of the fast step and scatter with the literal ones take minutes under the
 # emulator and add nothing the smaller ones do not check on a plain-kernel machine.
-(cd "$build" && ctest -j "$jobs" --output-on-failure -L 'sim|rules|tool' \
-  -E 'FastStepChoice\.Environment\.|ThousandParticlesOverManySteps|TwoThousandInTheWindowsDisc')
+# The emulator of 32-bit x86 never comes back from a program's first thread start
+# (seen: a five-line program that starts one std::thread and joins it), so the
+# tests that start threads run only on arm64 there; the step itself takes no
+# thread with the plain kernel.
+skip='FastStepChoice\.Environment\.|ThousandParticlesOverManySteps|TwoThousandInTheWindowsDisc'
+[ "$arch" = i686 ] && skip="$skip|WorkerPool\.|BandsAndThreads"
+(cd "$build" && ctest -j "$jobs" --output-on-failure -L 'sim|rules|tool' -E "$skip")
 
 failed=0
 "$root/scripts/golden-runs.sh" "" "$emulator" "$build/driftmote-sim" || failed=1
