@@ -208,10 +208,8 @@ TEST(SwarmRenderer, PixelsSmallerThanTheCanvasShowItsTopLeftPart)
     }
 }
 
-// The picture in bands: drawn apart, band by band, whatever the rows where they
-// meet (in the frame's top line, through discs, the last row), and by four
-// threads at once, each band the same pixels as the whole; rows outside a band
-// stay as they were. The canvas is large enough to be drawn on threads.
+// Bands drawn apart, wherever they meet (in the frame, through discs, at the last
+// row), and a picture large enough for threads on four: the whole's pixels.
 TEST(SwarmRenderer, BandsAndThreadsDrawTheWholePicture)
 {
     const std::vector<Particle> particles = Swarm(11, 600);
@@ -219,33 +217,25 @@ TEST(SwarmRenderer, BandsAndThreadsDrawTheWholePicture)
     WorkerPool four(3);
     constexpr std::uint32_t kUntouched = 0xff123456u;
     for (const double ratio : {1.0, 1.5}) {
-        SCOPED_TRACE(testing::Message() << "ratio " << ratio);
         const CanvasView canvas{800, 700, ratio};
-        const DeviceExtent size = DeviceSize(canvas);
-        PixelImage whole(size.width, size.height);
+        const auto [w, h] = DeviceSize(canvas);
+        PixelImage whole(w, h);
         RenderSwarm(whole.View(), canvas, particles.data(), count, 3, 8, kDotSize);
-        const auto same = [&](const PixelImage& image, int top, int bottom) {
-            for (int y = 0; y < size.height; ++y)
-                for (int x = 0; x < size.width; ++x)
-                    if (Pixel(image, x, y) != (y >= top && y < bottom ? Pixel(whole, x, y) : kUntouched))
-                        return testing::AssertionFailure() << "pixel " << x << ", " << y;
-            return testing::AssertionSuccess();
-        };
-        const int h = size.height;
-        const int bands[][3] = {{0, 1, h}, {0, 345, h}, {0, h - 1, h}, {0, 0, h}, {5, 9, 9}, {h - 7, h, h + 40}};
-        for (const auto& [top, middle, bottom] : bands) {
-            SCOPED_TRACE(testing::Message() << "bands " << top << ", " << middle << ", " << bottom);
-            PixelImage image(size.width, size.height);
-            std::fill(image.View().pixels, image.View().pixels + size.width * h, kUntouched);
-            RenderSwarmRows(image.View(), canvas, particles.data(), count, 3, 8, kDotSize, top, middle);
-            RenderSwarmRows(image.View(), canvas, particles.data(), count, 3, 8, kDotSize, middle, bottom);
-            EXPECT_TRUE(same(image, top, std::min(bottom, h)));
-        }
-        for (int run = 0; run < 4; ++run) {
-            PixelImage image(size.width, size.height);
-            std::fill(image.View().pixels, image.View().pixels + size.width * h, kUntouched);
-            RenderSwarmOnThreads(4, image.View(), canvas, particles.data(), count, 3, 8, kDotSize, &four);
-            EXPECT_TRUE(same(image, 0, h)) << "run " << run;
+        const int bands[][3] = {{0, 1, h}, {0, 345, h}, {0, h - 1, h}, {5, 9, 9}, {h - 7, h, h + 40}, {0, h, h}};
+        for (int k = 0; k < 6 + 4; ++k) {
+            const auto [top, middle, bottom] = bands[std::min(k, 5)];
+            PixelImage image(w, h);
+            std::fill(image.View().pixels, image.View().pixels + w * h, kUntouched);
+            if (k < 6) {
+                RenderSwarmRows(image.View(), canvas, particles.data(), count, 3, 8, kDotSize, top, middle);
+                RenderSwarmRows(image.View(), canvas, particles.data(), count, 3, 8, kDotSize, middle, bottom);
+            } else {
+                RenderSwarmOnThreads(4, image.View(), canvas, particles.data(), count, 3, 8, kDotSize, &four);
+            }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(Pixel(image, x, y), y >= top && y < bottom ? Pixel(whole, x, y) : kUntouched)
+                        << "ratio " << ratio << ", case " << k << ", pixel " << x << ", " << y;
         }
     }
 }
