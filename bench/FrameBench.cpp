@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
-#include <utility>
+#include <tuple>
 
 namespace {
 
@@ -67,11 +67,11 @@ BENCHMARK(BM_Frame)->Arg(67)->Arg(350)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(be
 // count for many frames, and the automatic choice's first three of a count (one
 // of them on one thread) were one of the four timed at 10,000 particles. The
 // library's own warm-up ran a single frame there.
-void BM_PacedFrame(benchmark::State& state)
+void PacedFrames(benchmark::State& state, int width, int height)
 {
     SwarmSession& session = SessionOf(state);
     session.SetStepThreads(static_cast<int>(state.range(1)));
-    PixelImage buffer(kCanvasWidth, kCanvasHeight);
+    PixelImage buffer(width, height);
     auto frame = [&] {
         const auto start = std::chrono::steady_clock::now();
         session.Frame();
@@ -81,9 +81,9 @@ void BM_PacedFrame(benchmark::State& state)
         return std::chrono::duration<double>(took).count();
     };
     // The library calls a row several times; it is warmed once.
-    static std::pair<std::int64_t, std::int64_t> warmed;
-    if (warmed != std::pair(state.range(0), state.range(1))) {
-        warmed = {state.range(0), state.range(1)};
+    static std::tuple<std::int64_t, std::int64_t, int> warmed;
+    if (warmed != std::tuple(state.range(0), state.range(1), width)) {
+        warmed = {state.range(0), state.range(1), width};
         double seconds = 0.0;
         for (int frames = 0; frames < 4 || seconds < 0.5; ++frames)
             seconds += frame();
@@ -94,10 +94,22 @@ void BM_PacedFrame(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel("threads of the last step: " + std::to_string(ThreadsOfLastStep(session.Particles().m_pScratch)));
 }
+void BM_PacedFrame(benchmark::State& state)
+{
+    PacedFrames(state, kCanvasWidth, kCanvasHeight);
+}
 BENCHMARK(BM_PacedFrame)
     ->ArgsProduct({{1000, 2000, 5000, 10000}, {1, 2, 0}})
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
+
+// The same in a window maximised on a 1920 x 1080 screen, whose drawing takes
+// the step's threads.
+void BM_PacedFrameMaximised(benchmark::State& state)
+{
+    PacedFrames(state, 1920, 1080);
+}
+BENCHMARK(BM_PacedFrameMaximised)->ArgsProduct({{1000, 2000}, {1, 2, 0}})->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // The drawing alone, to tell its share of a frame.
 void BM_RenderOnly(benchmark::State& state)
